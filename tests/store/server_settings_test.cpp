@@ -9,9 +9,10 @@
 
 namespace {
 
-// The settings file names a server, or the folder's own file is used; a password or a line
-// that is not understood is refused rather than guessed at.
-TEST(ServerSettings, TheFileNamesTheServerAndNeverAPassword) {
+// The settings file names a server and how long to wait for it, or the folder's own file is
+// used; a password, however spelt, or a line that is not understood is refused rather than
+// guessed at, and a server is only ever named without its password.
+TEST(ServerSettings, TheFileNamesTheServerAndItsWaitsAndNeverAPassword) {
   testing_support::TempFolder folder;
   const auto write = [&](const std::string& text) {
     std::ofstream(folder.path() / store::kSettingsFileName) << text;
@@ -21,18 +22,40 @@ TEST(ServerSettings, TheFileNamesTheServerAndNeverAPassword) {
             "Archivo: " + store::databasePath(folder.path()).string());
 
   write("# oficina central\n\nservidor = postgresql://captura@servidor.local/tarvel \r\n");
-  EXPECT_EQ(store::serverOf(folder.path()), "postgresql://captura@servidor.local/tarvel");
+  EXPECT_EQ(store::serverOf(folder.path()),
+            (store::ServerSettings{"postgresql://captura@servidor.local/tarvel", 10, 10}));
   EXPECT_EQ(store::databaseLocation(folder.path()),
             "Servidor: postgresql://captura@servidor.local/tarvel");
+  write(
+      "servidor = postgresql://servidor.local:5433/tarvel\nespera_conexion = 3\n"
+      "espera_respuesta=30\n");
+  EXPECT_EQ(store::serverOf(folder.path()),
+            (store::ServerSettings{"postgresql://servidor.local:5433/tarvel", 3, 30}));
 
-  for (const char* refused : {"servidor = postgresql://captura:secreto@servidor.local/tarvel\n",
-                              "servidor = postgresql://servidor.local/tarvel?password=secreto\n",
-                              "servidor = /tmp/otra.mdb\n", "usuario = captura\n", ""}) {
+  for (const char* refused :
+       {"servidor = postgresql://captura:secreto@servidor.local/tarvel\n",
+        "servidor = postgresql://servidor.local/tarvel?password=secreto\n",
+        "servidor = postgresql:///tarvel?host=/tmp&%70assword=secreto\n",
+        "servidor = postgresql:///tarvel?pass%77ord=secreto\n",
+        "servidor = postgresql://servidor.local/tarvel?%zz\n", "servidor = /tmp/otra.mdb\n",
+        "servidor = postgresql://s/t\nespera_respuesta = 0\n",
+        "servidor = postgresql://s/t\nespera_conexion = diez\n", "usuario = captura\n", ""}) {
     write(refused);
-    EXPECT_THROW(store::serverOf(folder.path()), store::StoreError) << refused;
+    try {
+      store::serverOf(folder.path());
+      ADD_FAILURE() << refused;
+    } catch (const store::StoreError& error) {
+      EXPECT_EQ(std::string(error.what()).find("secreto"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(store::databaseLocation(folder.path()),
+              "Archivo: " + (folder.path() / store::kSettingsFileName).string());
   }
-  EXPECT_EQ(store::serverName("postgresql://captura:secreto@servidor.local/tarvel"),
-            "postgresql://captura@servidor.local/tarvel");
+  for (const char* hidden : {"postgresql://captura:secreto@servidor.local/tarvel",
+                             "postgresql://captura@servidor.local/tarvel?%70assword=secreto"}) {
+    EXPECT_EQ(store::serverName(hidden), "postgresql://captura@servidor.local/tarvel");
+  }
+  EXPECT_EQ(store::serverName("postgresql:///t?host=/tmp/pg&user=postgres&pass%77ord=x"),
+            "postgresql://postgres@/t?host=/tmp/pg");
 }
 
 }  // namespace
